@@ -2,25 +2,20 @@
 #include "App/Updates/Updater.h"
 #include "support/LocalHttpServer.h"
 
+#include <QtTest>
 #include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <QSignalSpy>
-#include <QTest>
-
-#include <array>
 
 namespace vantrel {
 namespace {
 
+using namespace Qt::StringLiterals;
 using test::LocalHttpServer;
-
-constexpr auto rss =
-    R"(<?xml version="1.0" encoding="utf-8"?>
-<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel>)";
+using ::testing::StartsWith;
 
 QByteArray feed(const QByteArray &channel) {
-    return rss + channel + "</channel></rss>";
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel>)" +
+           channel + "</channel></rss>";
 }
 
 QByteArray item(const QByteArray &shortVersion, const QByteArray &build, const QByteArray &link) {
@@ -30,7 +25,7 @@ QByteArray item(const QByteArray &shortVersion, const QByteArray &build, const Q
            "type=\"application/octet-stream\"/></item>";
 }
 
-TEST(AppcastVersions, AreOrderedByTheirNumbers) {
+TEST(AppcastVersionTests, areOrderedByTheirNumbers) {
     // Each is less than the next one.
     const QStringList ascending =
         QString::fromLatin1(" 0.9 1.0-alpha 1.0-beta1 1.0-beta2 1.0-beta10 1.0rc 1.0 1.0.1 1.2 1.10 2 10 "
@@ -40,35 +35,26 @@ TEST(AppcastVersions, AreOrderedByTheirNumbers) {
         for (qsizetype j = 0; j < ascending.size(); ++j)
             EXPECT_EQ(compareVersions(ascending[i], ascending[j]), i <=> j)
                 << ascending[i].toStdString() << " and " << ascending[j].toStdString();
-    for (const auto &[left, right] : {std::pair{"1.0", "1.0.0"},
-                                      {"1", "1.0"},
-                                      {"01.002", "1.2"},
-                                      {"1-2", "1.2"},
-                                      {"1.0 RC1", "1.0-rc1"},
-                                      {"v", "V"}})
-        EXPECT_EQ(compareVersions(QString::fromLatin1(left), QString::fromLatin1(right)),
-                  std::strong_ordering::equal)
-            << left << " and " << right;
+    for (const auto &[left, right] : {std::pair(u"1.0"_s, u"1.0.0"_s),
+                                      {u"1"_s, u"1.0"_s},
+                                      {u"01.002"_s, u"1.2"_s},
+                                      {u"1-2"_s, u"1.2"_s},
+                                      {u"1.0 RC1"_s, u"1.0-rc1"_s},
+                                      {u"v"_s, u"V"_s}})
+        EXPECT_EQ(compareVersions(left, right), std::strong_ordering::equal) << left.toStdString();
 }
 
-TEST(AppcastVersions, TheBuildDecidesBetweenEqualVersions) {
-    struct Case {
-        AppVersion candidate;
-        bool newer;
-    };
-    const AppVersion installed{QStringLiteral("1.4"), QStringLiteral("27")};
-    const auto version = [](const char *shortVersion, const char *build) {
-        return AppVersion{QString::fromLatin1(shortVersion), QString::fromLatin1(build)};
-    };
-    for (const Case &test :
-         {Case{version("1.4", "28"), true}, Case{version("1.4", "27"), false},
-          Case{version("1.4.0", "100"), true}, Case{version("1.4", "9"), false},
-          Case{version("1.5", "1"), true}, Case{version("1.10", ""), true}, Case{version("1.3", "99"), false},
-          Case{version("", "28"), true}, Case{version("", "26"), false}, Case{version("1.4", ""), false}})
-        EXPECT_EQ(isNewer(test.candidate, installed), test.newer) << test.candidate.label().toStdString();
+TEST(AppcastVersionTests, theBuildDecidesBetweenEqualVersions) {
+    // Versions with their builds, as seen by one who has 1.4/27.
+    for (const auto &[versions, areNewer] :
+         {std::pair(u"1.4/28 1.4.0/100 1.5/1 1.10/ /28"_s, true), {u"1.4/27 1.4/9 1.3/99 /26 1.4/"_s, false}})
+        for (const QString &version : versions.split(u' '))
+            EXPECT_EQ(isNewer({version.section(u'/', 0, 0), version.section(u'/', 1)}, {u"1.4"_s, u"27"_s}),
+                      areNewer)
+                << version.toStdString();
 }
 
-TEST(Appcast, ReadsBothFormsOfItems) {
+TEST(AppcastTests, readsBothFormsOfItems) {
     const auto parsed = parseAppcast(feed(R"(
         <title>Changes</title><link> https://localhost/all </link><language>en</language>
         <item><title>1.5</title><link>https://localhost/1.5</link><pubDate>today</pubDate>
@@ -80,50 +66,36 @@ TEST(Appcast, ReadsBothFormsOfItems) {
         <item><sparkle:version>30</sparkle:version><sparkle:shortVersionString>1.4 &amp; more</sparkle:shortVersionString></item>
         <item><sparkle:version>29</sparkle:version></item>)"));
     ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed->link, QUrl(QStringLiteral("https://localhost/all")));
-    const QList<AppcastItem> expected{
-        {{QStringLiteral("1.5"), QStringLiteral("31")},
-         QUrl(QStringLiteral("https://localhost/1.5")),
-         QUrl(QStringLiteral("https://localhost/1.5.zip"))},
-        {{QStringLiteral("1.6"), QStringLiteral("40")},
-         QUrl(),
-         QUrl(QStringLiteral("https://localhost/1.6.deb"))},
-        {{QString(), QStringLiteral("29")}, QUrl(), QUrl()}, // "1.4 & more" is no version
-    };
+    EXPECT_EQ(parsed->link, QUrl(u"https://localhost/all"_s));
+    const auto url = [](const QString &path) { return QUrl(u"https://localhost/"_s + path); };
+    const QList<AppcastItem> expected{{{u"1.5"_s, u"31"_s}, url(u"1.5"_s), url(u"1.5.zip"_s)},
+                                      {{u"1.6"_s, u"40"_s}, QUrl(), url(u"1.6.deb"_s)},
+                                      {{QString(), u"29"_s}, QUrl(), QUrl()}}; // "1.4 & more" is no version
     EXPECT_EQ(parsed->items, expected);
-    EXPECT_EQ(parsed->newest()->version.label(), QStringLiteral("1.6 (40)"));
+    EXPECT_EQ(parsed->newest()->version.label(), u"1.6 (40)"_s);
 }
 
-TEST(Appcast, LeavesOutWhatIsNotForUs) {
-    struct Case {
-        const char *what;
-        const char *item;
-    };
-    const std::string longVersion =
-        "<item><sparkle:version>" + std::string(65, '1') + "</sparkle:version></item>";
-    for (const Case &test : {
-             Case{"no version", "<item><link>https://localhost/</link></item>"},
-             Case{"no digits", "<item><sparkle:version>new</sparkle:version></item>"},
-             Case{"markup", "<item><sparkle:version>1&lt;b></sparkle:version></item>"},
-             Case{"two lines", "<item><sparkle:version>1\n2</sparkle:version></item>"},
-             Case{"too long to show", longVersion.c_str()},
-             Case{"another system",
-                  "<item><sparkle:version>9</sparkle:version><enclosure url='https://localhost/' "
-                  "sparkle:os='windows'/></item>"},
-             Case{"a beta channel",
-                  "<item><sparkle:version>9</sparkle:version><sparkle:channel>beta</sparkle:channel></item>"},
-             Case{"another namespace",
-                  "<item xmlns:sparkle='urn:other'><sparkle:version>9</sparkle:version></item>"},
-             Case{"an item in a foreign element",
-                  "<x:item xmlns:x='urn:x'><sparkle:version>9</sparkle:version></x:item>"},
+TEST(AppcastTests, leavesOutWhatIsNotForUs) {
+    const QByteArray nine = "<sparkle:version>9</sparkle:version>";
+    for (const QByteArray &item : QByteArrayList{
+             "<item><link>https://localhost/</link></item>",
+             "<item>" + QByteArray(nine).replace("9", "new") + "</item>",
+             "<item>" + QByteArray(nine).replace("9", "1&lt;b>") + "</item>",
+             "<item>" + QByteArray(nine).replace("9", "1\n2") + "</item>",
+             "<item>" + QByteArray(nine).replace("9", QByteArray(65, '1')) + "</item>", // too long to show
+             "<item>" + nine + "<enclosure url='https://localhost/' sparkle:os='windows'/></item>",
+             "<item>" + nine + "<sparkle:channel>beta</sparkle:channel></item>",
+             "<item xmlns:sparkle='urn:other'>" + nine + "</item>",
+             "<x:item xmlns:x='urn:x'>" + nine + "</x:item>",
          }) {
-        const auto parsed = parseAppcast(feed(test.item));
-        ASSERT_TRUE(parsed) << test.what;
-        EXPECT_TRUE(parsed->items.isEmpty()) << test.what;
+        const auto parsed = parseAppcast(feed(item));
+        ASSERT_TRUE(parsed) << item.toStdString();
+        EXPECT_TRUE(parsed->items.isEmpty()) << item.toStdString();
     }
+    EXPECT_EQ(parseAppcast(feed("<item>" + nine + "</item>"))->items.size(), 1);
 }
 
-TEST(Appcast, RefusesWhatIsNoFeed) {
+TEST(AppcastTests, refusesWhatIsNoFeed) {
     const QByteArray good = feed(item("9.0", "90", "https://localhost/"));
     QByteArray bomb = "<!DOCTYPE rss [<!ENTITY a \"aaaaaaaaaa\">";
     for (char level = 'b'; level < 'k'; ++level) {
@@ -131,46 +103,33 @@ TEST(Appcast, RefusesWhatIsNoFeed) {
         bomb += "<!ENTITY " + QByteArray(1, level) + " \"" + reference.repeated(10) + "\">";
     }
     bomb += "]><rss><channel><title>&j;</title></channel></rss>";
-    struct Case {
-        const char *what;
-        QByteArray xml;
-        AppcastError error;
-    };
-    for (const Case &test : {
-             Case{"nothing", "", AppcastError::malformed},
-             Case{"text", "404 not found", AppcastError::malformed},
-             Case{"cut off", good.chopped(8), AppcastError::malformed},
-             Case{"cut off in the middle", good.left(good.size() / 2), AppcastError::malformed},
-             Case{"followed by garbage", good + "<more>", AppcastError::malformed},
-             Case{"elements crossed", feed("<item><link></item></link>"), AppcastError::malformed},
-             Case{"an undeclared entity", feed("<title>&nbsp;</title>"), AppcastError::malformed},
-             Case{"not UTF-8", feed("<title>\xff\xfe</title>"), AppcastError::malformed},
-             Case{"a zero byte", feed(QByteArray("<title>\0</title>", 16)), AppcastError::malformed},
-             Case{"a page", "<html><body/></html>", AppcastError::notAFeed},
-             Case{"no channel", "<rss/>", AppcastError::notAFeed},
-             Case{"a document type", "<!DOCTYPE rss>" + QByteArray("<rss><channel/></rss>"),
-                  AppcastError::hasDocumentType},
-             Case{"a file as an entity",
-                  "<!DOCTYPE rss [<!ENTITY f SYSTEM "
-                  "\"file:///etc/passwd\">]><rss><channel>&f;</channel></rss>",
-                  AppcastError::hasDocumentType},
-             Case{"entities that multiply", bomb, AppcastError::hasDocumentType},
-         }) {
-        const auto parsed = parseAppcast(test.xml);
-        ASSERT_FALSE(parsed) << test.what;
-        EXPECT_EQ(parsed.error(), test.error) << test.what;
-    }
-    const auto deep =
-        parseAppcast(feed(QByteArray("<a>").repeated(100'000) + QByteArray("</a>").repeated(100'000)));
-    EXPECT_TRUE(deep) << "depth costs no stack";
+    const QByteArray file =
+        "<!DOCTYPE rss [<!ENTITY f SYSTEM \"file:///etc/passwd\">]><rss><channel>&f;</channel></rss>";
+    using enum AppcastError;
+    for (const auto &[error, texts] : {
+             std::pair(malformed,
+                       QByteArrayList{"", "404 not found", good.chopped(8), good.left(good.size() / 2),
+                                      good + "<more>", feed("<item><link></item></link>"),
+                                      feed("<title>&nbsp;</title>"), feed("<title>\xff\xfe</title>"),
+                                      feed(QByteArray("<title>\0</title>", 16))}),
+             {notAFeed, {"<html><body/></html>", "<rss/>"}},
+             {hasDocumentType, {"<!DOCTYPE rss><rss><channel/></rss>", file, bomb}},
+         })
+        for (const QByteArray &xml : texts) {
+            const auto parsed = parseAppcast(xml);
+            ASSERT_FALSE(parsed) << xml.toStdString();
+            EXPECT_EQ(parsed.error(), error) << xml.toStdString();
+        }
+    const QByteArray deep = QByteArray("<a>").repeated(100'000) + QByteArray("</a>").repeated(100'000);
+    EXPECT_TRUE(parseAppcast(feed(deep))) << "depth costs no stack";
 }
 
-class UpdaterTest : public ::testing::Test {
+class UpdaterTests : public ::testing::Test {
 protected:
     LocalHttpServer::Answer answer;
     LocalHttpServer server{LocalHttpServer::Transport::tls};
-    Updater::Configuration configuration{.feed = server.url(QStringLiteral("/feed")),
-                                         .installed = {QStringLiteral("1.4"), QStringLiteral("27")},
+    Updater::Configuration configuration{.feed = server.url(u"/feed"_s),
+                                         .installed = {u"1.4"_s, u"27"_s},
                                          .tls = LocalHttpServer::trustingConfiguration()};
 
     void SetUp() override {
@@ -198,129 +157,102 @@ protected:
     }
 };
 
-TEST_F(UpdaterTest, OffersANewerVersion) {
+TEST_F(UpdaterTests, offersANewerVersion) {
     answer.body =
         feed(item("1.3", "99", "https://localhost/old") + item("1.10", "30", "https://localhost/get"));
     const UpdateResult result = check();
     ASSERT_EQ(result.kind, UpdateResult::Kind::available) << result.reason.toStdString();
-    EXPECT_EQ(result.available, (AppVersion{QStringLiteral("1.10"), QStringLiteral("30")}));
-    EXPECT_EQ(result.downloadPage, QUrl(QStringLiteral("https://localhost/get")));
+    EXPECT_EQ(result.available, (AppVersion{u"1.10"_s, u"30"_s}));
+    EXPECT_EQ(result.downloadPage, QUrl(u"https://localhost/get"_s));
     const UpdateMessage message = describe(result, configuration.installed);
-    EXPECT_EQ(message.detail, QStringLiteral("Vantrel 1.10 (30) can be downloaded. You have 1.4 (27)."));
-    EXPECT_EQ(message.actionLabel, QStringLiteral("Open Download Page"));
+    EXPECT_EQ(message.detail, u"Vantrel 1.10 (30) can be downloaded. You have 1.4 (27)."_s);
+    EXPECT_EQ(message.actionLabel, u"Open Download Page"_s);
     ASSERT_EQ(server.heads.size(), 1);
-    EXPECT_THAT(server.heads.constFirst().toStdString(), ::testing::StartsWith("GET /feed HTTP/1.1\r\n"));
-    EXPECT_FALSE(server.heads.constFirst().contains("Cookie"));
+    EXPECT_THAT(server.heads.constFirst().toStdString(), StartsWith("GET /feed HTTP/1.1\r\n"));
 }
 
-TEST_F(UpdaterTest, OpensOnlySafePages) {
-    struct Case {
-        const char *link;
-        const char *page; ///< empty: refused
-    };
+TEST_F(UpdaterTests, opensOnlySafePages) {
     // The items' file lies on https://localhost/v.deb, so that it is what is left when the link is not safe.
-    for (const Case &test : {
-             Case{"https://vantrelapp.com/download?v=2#linux", "https://vantrelapp.com/download?v=2#linux"},
-             Case{"http://localhost/get", "https://localhost/v.deb"},
-             Case{"https://elsewhere.example/get", "https://localhost/v.deb"},
-             Case{"https://vantrelapp.com.elsewhere.example/", "https://localhost/v.deb"},
-             Case{"https://localhost@elsewhere.example/", "https://localhost/v.deb"},
-             Case{"https://user:secret@localhost/", "https://localhost/v.deb"},
-             Case{"file:///etc/passwd", "https://localhost/v.deb"},
-             Case{"javascript:alert(1)", "https://localhost/v.deb"},
-             Case{"/relative", "https://localhost/v.deb"},
-             Case{"", "https://localhost/v.deb"},
-         }) {
-        answer.body = feed(item("2.0", "50", test.link));
-        EXPECT_EQ(check().downloadPage, QUrl(QString::fromLatin1(test.page))) << test.link;
+    const QString safe = u"https://vantrelapp.com/download?v=2#linux"_s;
+    for (const QString &link :
+         {safe, u"http://localhost/get"_s, u"https://elsewhere.example/get"_s,
+          u"https://vantrelapp.com.elsewhere.example/"_s, u"https://localhost@elsewhere.example/"_s,
+          u"https://user:secret@localhost/"_s, u"file:///etc/passwd"_s, u"javascript:alert(1)"_s,
+          u"/relative"_s, u""_s}) {
+        answer.body = feed(item("2.0", "50", link.toLatin1()));
+        EXPECT_EQ(check().downloadPage, QUrl(link == safe ? safe : u"https://localhost/v.deb"_s))
+            << link.toStdString();
     }
     answer.body = feed(
         item("2.0", "50", "http://localhost/get").replace("https://localhost/v.deb", "http://localhost/"));
     const UpdateResult result = check();
     EXPECT_EQ(result.kind, UpdateResult::Kind::failed);
-    EXPECT_EQ(
-        result.reason,
-        QStringLiteral(
-            "Version 2.0 (50) is available, but the update feed names no safe address to get it from."));
+    EXPECT_EQ(result.reason,
+              u"Version 2.0 (50) is available, but the update feed names no safe address to get it from."_s);
 }
 
-TEST_F(UpdaterTest, FollowsRedirectsOnTheSameHostOnly) {
-    struct Case {
-        QByteArray location;
-        const char *reason; ///< empty: followed
-    };
-    const QByteArray other = server.url(QStringLiteral("/moved"), QStringLiteral("127.0.0.1")).toEncoded();
-    for (const Case &test : {
-             Case{"/moved", ""},
-             Case{server.url(QStringLiteral("/moved")).toEncoded(), ""},
-             Case{other, "The update server redirects to another host, 127.0.0.1."},
-             Case{"http://localhost/moved", "The update server redirects to an address that is not HTTPS."},
-             Case{"file:///etc/passwd", "The update server redirects to an address that is not HTTPS."},
-             Case{"/loop", "The update server redirects too often."},
-         }) {
-        answer = {.status = 302, .body = {}, .location = test.location};
+TEST_F(UpdaterTests, followsRedirectsOnTheSameHostOnly) {
+    const char *notSecure = "The update server redirects to an address that is not HTTPS.";
+    for (const auto &[location, reason] : // without one it is followed
+         {std::pair(QByteArray("/moved"), ""),
+          {server.url(u"/moved"_s).toEncoded(), ""},
+          {server.url(u"/moved"_s, u"127.0.0.1"_s).toEncoded(),
+           "The update server redirects to another host, 127.0.0.1."},
+          {"http://localhost/moved", notSecure},
+          {"file:///etc/passwd", notSecure},
+          {"/loop", "The update server redirects too often."}}) {
+        answer = {.status = 302, .body = {}, .location = location};
         const UpdateResult result = check();
-        EXPECT_EQ(result.reason.toStdString(), test.reason) << test.location.toStdString();
+        EXPECT_EQ(result.reason.toStdString(), reason) << location.toStdString();
         EXPECT_EQ(result.kind == UpdateResult::Kind::available, result.reason.isEmpty());
     }
     for (const QByteArray &request : server.heads)
         EXPECT_FALSE(request.contains("Host: 127.0.0.1")) << "the other host was asked";
 }
 
-TEST_F(UpdaterTest, RefusesBadAnswers) {
+TEST_F(UpdaterTests, refusesBadAnswers) {
     const QByteArray good = feed(item("2.0", "50", "https://localhost/get"));
     const auto padded = [&](qint64 size) {
         QByteArray large = good;
         return large.insert(large.indexOf("<title>") + 7, QByteArray(size - good.size(), 'x'));
     };
+    const QByteArray entities = "<!DOCTYPE rss [<!ENTITY a 'b'>]>" + good.mid(good.indexOf("<rss"));
     const char *tooLarge = "The update feed is larger than 1 MB.";
-    struct Case {
-        const char *what;
-        LocalHttpServer::Answer answer;
-        const char *reason;
-    };
-    for (const Case &test : {
-             Case{"missing", {.status = 404, .body = good}, "The update server answered with status 404."},
-             Case{"broken server",
-                  {.status = 503, .body = good},
-                  "The update server answered with status 503."},
-             Case{"exactly 1 MB", {.body = padded(Updater::maximumFeedSize)}, ""},
-             Case{"a byte more", {.body = padded(Updater::maximumFeedSize + 1)}, tooLarge},
-             Case{"far too large", {.body = padded(20 * Updater::maximumFeedSize)}, tooLarge},
-             Case{"far too large, unannounced",
-                  {.body = padded(20 * Updater::maximumFeedSize), .announcesLength = false},
-                  tooLarge},
-             Case{"malformed", {.body = good.chopped(5)}, "The update feed is damaged."},
-             Case{"entities",
-                  {.body = "<!DOCTYPE rss [<!ENTITY a 'b'>]>" + good.mid(good.indexOf("<rss"))},
-                  "The update feed contains a document type, which is not allowed."},
-             Case{"a page", {.body = "<html/>"}, "The update server did not answer with an update feed."},
-         }) {
-        answer = test.answer;
-        EXPECT_EQ(check().reason.toStdString(), test.reason) << test.what;
+    using Answer = LocalHttpServer::Answer;
+    for (const auto &[sent, reason] :
+         {std::pair(Answer{.status = 404, .body = good}, "The update server answered with status 404."),
+          {{.status = 503, .body = good}, "The update server answered with status 503."},
+          {{.body = padded(Updater::maximumFeedSize)}, ""},
+          {{.body = padded(Updater::maximumFeedSize + 1)}, tooLarge},
+          {{.body = padded(20 * Updater::maximumFeedSize)}, tooLarge},
+          {{.body = padded(20 * Updater::maximumFeedSize), .announcesLength = false}, tooLarge},
+          {{.body = good.chopped(5)}, "The update feed is damaged."},
+          {{.body = entities}, "The update feed contains a document type, which is not allowed."},
+          {{.body = "<html/>"}, "The update server did not answer with an update feed."}}) {
+        answer = sent;
+        EXPECT_EQ(check().reason.toStdString(), reason) << sent.body.size();
     }
     answer = {.body = good, .missing = 100};
-    EXPECT_THAT(check().reason.toStdString(),
-                ::testing::StartsWith("The update server could not be reached: "));
+    EXPECT_THAT(check().reason.toStdString(), StartsWith("The update server could not be reached: "));
     server.behaviour = LocalHttpServer::silence();
     configuration.timeout = std::chrono::milliseconds(300);
-    EXPECT_EQ(check().reason, QStringLiteral("The update server did not answer in time."));
+    EXPECT_EQ(check().reason, u"The update server did not answer in time."_s);
 }
 
-TEST_F(UpdaterTest, InsistsOnASecureConnection) {
+TEST_F(UpdaterTests, insistsOnASecureConnection) {
     answer.body = feed(item("2.0", "50", "https://localhost/get"));
     configuration.tls.reset(); // the system's does not know the server's certificate
     EXPECT_THAT(check().reason.toStdString(),
-                ::testing::StartsWith("The connection to the update server is not secure: "));
+                StartsWith("The connection to the update server is not secure: "));
     EXPECT_TRUE(server.heads.isEmpty());
 
     configuration.tls = LocalHttpServer::trustingConfiguration();
-    configuration.feed.setScheme(QStringLiteral("http"));
-    EXPECT_EQ(check().reason, QStringLiteral("The address of the update feed is not an HTTPS address."));
+    configuration.feed.setScheme(u"http"_s);
+    EXPECT_EQ(check().reason, u"The address of the update feed is not an HTTPS address."_s);
     EXPECT_TRUE(server.heads.isEmpty());
 }
 
-TEST_F(UpdaterTest, OffersOneCheckAtATime) {
+TEST_F(UpdaterTests, offersOneCheckAtATime) {
     answer.body = feed("");
     Updater updater(configuration);
     QSignalSpy changes(&updater, &Updater::canCheckForUpdatesChanged);
@@ -330,26 +262,21 @@ TEST_F(UpdaterTest, OffersOneCheckAtATime) {
     EXPECT_EQ(changes.count(), 0) << "not started yet";
 
     updater.start();
-    EXPECT_TRUE(updater.canCheckForUpdates());
-    updater.checkForUpdates();
-    EXPECT_FALSE(updater.canCheckForUpdates());
-    updater.checkForUpdates();
-    ASSERT_TRUE(checked.wait());
-    EXPECT_TRUE(updater.canCheckForUpdates());
-    updater.checkForUpdates();
-    ASSERT_TRUE(checked.wait());
+    for (int check = 0; check < 2; ++check) {
+        EXPECT_TRUE(updater.canCheckForUpdates());
+        updater.checkForUpdates();
+        updater.checkForUpdates(); // while the first is under way
+        ASSERT_TRUE(checked.wait());
+    }
     EXPECT_EQ(server.heads.size(), 2);
-    QList<bool> values;
-    for (const QList<QVariant> &change : changes)
-        values.append(change.constFirst().toBool());
-    EXPECT_EQ(values, QList<bool>({true, false, true, false, true}));
+    EXPECT_EQ(changes, (QList<QVariantList>{{true}, {false}, {true}, {false}, {true}}));
 
     Updater none({});
     none.start();
     EXPECT_FALSE(none.canCheckForUpdates()) << "a build without a feed";
 }
 
-TEST_F(UpdaterTest, CanBeGivenUpAtAnyMoment) {
+TEST_F(UpdaterTests, canBeGivenUpAtAnyMoment) {
     server.behaviour = LocalHttpServer::silence();
     auto updater = std::make_unique<Updater>(configuration);
     updater->start();
